@@ -33,6 +33,9 @@ public:
     const QImage& image() const { return image_; }
     bool isNull() const { return image_.isNull(); }
 
+    // How many device pixels one picture pixel covers when the picture is drawn.
+    void setDevicePixelRatio(qreal ratio) { image_.setDevicePixelRatio(ratio); }
+
     // The same picture scaled to `size` (device pixels) with a smooth filter, aspect ratio not
     // kept.
     DecodedPicture scaled(QSize size) const;

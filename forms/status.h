@@ -21,6 +21,8 @@ inline constexpr Status kStatusOk = 0;
 inline constexpr Status kStatusInvalidPicture = static_cast<Status>(0x800A01E1);
 // A window description breaks the window set's rules, so no instance can be made from it.
 inline constexpr Status kStatusInvalidDescription = static_cast<Status>(0x800A0144);
+// A click handler failed in a way it did not raise itself (out of memory, say).
+inline constexpr Status kStatusUnexpected = static_cast<Status>(0x80004005);
 
 // The Boolean of the forms runtime: true has all bits set.
 using Boolean = std::int16_t;
@@ -40,7 +42,9 @@ struct InterfaceId {
 // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
 std::string ToString(const InterfaceId& id);
 
-enum class Operation { CreateWindowInstance, SetShown };
+// `Click` stands for the click handler itself, when it fails with something other than a raised
+// error.
+enum class Operation { CreateWindowInstance, SetShown, Click };
 
 const char* ToString(Operation operation);
 
