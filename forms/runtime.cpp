@@ -170,12 +170,16 @@ int Program::run() {
 
 // --- Operations ----------------------------------------------------------------------------
 
-int StartProgram(const WindowSet& set, int argc, char** argv) {
-    // Whole device pixels per logical pixel: twips then convert by the screen's own resolution
-    // (120 dpi stays 120 dpi, not 96 dpi scaled by 1.25), and a picture pixel stays one device
-    // pixel.
+void ConfigureHighDpi() {
+    // Below 192 dpi this keeps one device pixel per logical pixel and the screen's own logical
+    // resolution (120 dpi stays 120 dpi, not 96 dpi scaled by 1.25), so twips land on whole
+    // pixels where they can; at 192 dpi and above Qt scales by whole factors.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+}
+
+int StartProgram(const WindowSet& set, int argc, char** argv) {
+    ConfigureHighDpi();
     // Qt sees the program's name only: the program reads no command line.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);

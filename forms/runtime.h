@@ -137,6 +137,10 @@ private:
     bool endedByError_ = false;
 };
 
+// Qt's high-DPI set-up, before the application object exists: whole device pixels per logical
+// pixel, so that twips convert by the screen's own resolution.
+void ConfigureHighDpi();
+
 // The program's entry: builds the start window of `set`, shows it and runs the event loop.
 // Returns the process's exit status once no window is open any more (0), or once an error that
 // left a handler has been reported (non-zero).
