@@ -2,6 +2,7 @@
 
 #include "forms/cp1251.h"
 #include "forms/window_builder.h"
+#include "forms/window_icon.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -183,6 +184,7 @@ int StartProgram(const WindowSet& set, int argc, char** argv) {
     // Qt sees the program's name only: the program reads no command line.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
+    QApplication::setWindowIcon(ApplicationIcon());
 
     Program program(set);
     try {
