@@ -17,7 +17,9 @@ namespace {
 // The exit status of a program ended by a reported error.
 constexpr int kExitAfterError = 1;
 
-bool IsWholeTwips(std::int32_t value) { return value >= 0 && value % 12 == 0; }
+bool IsWholeTwips(std::int32_t value) {
+    return value >= 0 && value % 12 == 0;
+}
 
 // What in `description` breaks the window set's rules; empty if nothing does.
 std::string CheckDescription(const FormDescription& description) {
@@ -52,7 +54,8 @@ std::string CheckDescription(const FormDescription& description) {
             }
         }
     }
-    if (description.backgroundPicture != nullptr && description.backgroundPicture->byteLength == 0) {
+    if (description.backgroundPicture != nullptr &&
+        description.backgroundPicture->byteLength == 0) {
         return "the background picture is empty";
     }
     return {};
@@ -119,8 +122,8 @@ Status Form::buildAndShow() {
         lastFailure_ = "there is no screen to show the window on";
         return kStatusUnexpected;
     }
-    BuiltWindow built = BuildWindow(description(), *screen,
-                                    {[this] { DispatchClick(*this); }, [this] { onClosedByUser(); }});
+    BuiltWindow built = BuildWindow(
+        description(), *screen, {[this] { DispatchClick(*this); }, [this] { onClosedByUser(); }});
     if (!built.window) {
         lastFailure_ = std::move(built.failure);
         return kStatusInvalidPicture;
@@ -258,8 +261,8 @@ std::string DescribeError(const StatusError& error, const WindowKind* kind) {
     }
     return "The program could not go on: " + std::string(ToString(error.operation())) +
            " failed for " + window + ".\n\nStatus: " + HexStatus(error.status()) +
-           "\nInterface: " + ToString(error.interfaceId()) + "\nWhat went wrong: " +
-           error.detail() + "\n\nThe program will now close.";
+           "\nInterface: " + ToString(error.interfaceId()) +
+           "\nWhat went wrong: " + error.detail() + "\n\nThe program will now close.";
 }
 
 void ReportHandlerError(Program& program, const StatusError& error) {

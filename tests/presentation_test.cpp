@@ -27,7 +27,7 @@ namespace {
 struct ExpectedWindow {
     const char* name;
     const char* title;
-    QSize client;  // pixels at 120 dpi
+    QSize client;   // pixels at 120 dpi
     QRect control;  // pixels at 120 dpi, from the client area's top-left corner
 };
 
@@ -50,7 +50,9 @@ const ExpectedWindow kExpected[] = {
     {"Form15", "Средний Урал", {396, 280}, {0, 0, 391, 281}},
 };
 
-int Pixels(int twips, qreal dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+int Pixels(int twips, qreal dpi) {
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+}
 
 // The rectangle of a control in logical pixels on the current screen, each edge to the nearest
 // pixel.
@@ -108,7 +110,7 @@ QString FirstMismatch(const QImage& shown, Expected expected) {
 class PresentationTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() {
         set_ = std::make_unique<TestWindowSet>();
         program_ = std::make_unique<forms::Program>(set_->set());
@@ -172,8 +174,8 @@ private slots:
     // photograph does not reach.
     void startWindowShowsItsPhotographAtNaturalSize() {
         QWidget* window = program_->startWindow().reference->window();
-        const forms::DecodeResult photo =
-            forms::DecodePicture(program_->startWindow().kind.description->backgroundPicture->stream());
+        const forms::DecodeResult photo = forms::DecodePicture(
+            program_->startWindow().kind.description->backgroundPicture->stream());
         QVERIFY(!photo.picture.isNull());
         const QImage& picture = photo.picture.image();
         QCOMPARE(picture.size(), QSize(400, 300));
@@ -311,9 +313,9 @@ private slots:
         for (auto [window, before] : {std::pair{frm1, frm1Before}, std::pair{form2, form2Before}}) {
             const qreal ratio = window->devicePixelRatioF();
             const QImage after = Grab(window);
-            const QRect photo = window == frm1 ? QRect(0, 0, 400, 300)
-                                               : ToDevice(window->findChild<QWidget*>()->geometry(),
-                                                          ratio);
+            const QRect photo = window == frm1
+                                    ? QRect(0, 0, 400, 300)
+                                    : ToDevice(window->findChild<QWidget*>()->geometry(), ratio);
             const QString mismatch = FirstMismatch(after, [&](int x, int y) -> std::optional<QRgb> {
                 if (before.rect().contains(x, y)) {
                     return before.pixel(x, y);
@@ -358,10 +360,11 @@ private slots:
         const QImage shown = Grab(form12.window());
         QApplication::setPalette(original);
         // Form12's box leaves a strip at the right and at the bottom.
-        QCOMPARE(shown.pixel(shown.width() - 1, shown.height() - 1), QColor(0x12, 0x80, 0x34).rgb());
+        QCOMPARE(shown.pixel(shown.width() - 1, shown.height() - 1),
+                 QColor(0x12, 0x80, 0x34).rgb());
     }
 
-private:
+  private:
     std::unique_ptr<TestWindowSet> set_;
     std::unique_ptr<forms::Program> program_;
 };

@@ -1,7 +1,7 @@
 // The start-up and the show-all handler, driven through the running program on the offscreen
 // platform: which windows open, in which order, which are rebuilt, and how failures end.
-#include "forms/cp1251.h"
 #include "forms/runtime.h"
+#include "forms/cp1251.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/test_window_set.h"
 #include "windows/show_all_windows.h"
@@ -35,7 +35,7 @@ QString TitleOf(forms::Program& program, std::size_t k) {
 class RuntimeTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() {
         set_ = std::make_unique<TestWindowSet>();
         program_ = std::make_unique<forms::Program>(set_->set());
@@ -268,7 +268,7 @@ private slots:
         QVERIFY(program_->startWindow().reference);  // instances outlive their windows
     }
 
-private:
+  private:
     std::unique_ptr<TestWindowSet> set_;
     std::unique_ptr<forms::Program> program_;
 };

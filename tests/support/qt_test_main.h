@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QTest>
 
-#define ROSSIYA_QTEST_MAIN(TestClass)                \
-    int main(int argc, char** argv) {                \
-        forms::ConfigureHighDpi();                   \
-        QApplication application(argc, argv);        \
-        TestClass test;                              \
-        return QTest::qExec(&test, argc, argv);      \
+#define ROSSIYA_QTEST_MAIN(TestClass)           \
+    int main(int argc, char** argv) {           \
+        forms::ConfigureHighDpi();              \
+        QApplication application(argc, argv);   \
+        TestClass test;                         \
+        return QTest::qExec(&test, argc, argv); \
     }

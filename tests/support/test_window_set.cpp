@@ -38,7 +38,9 @@ void TestWindowSet::damagePicture(std::size_t k) {
     }
 }
 
-void TestWindowSet::breakDescription(std::size_t k) { descriptions_.at(k).controls = {}; }
+void TestWindowSet::breakDescription(std::size_t k) {
+    descriptions_.at(k).controls = {};
+}
 
 QPushButton* StartButton(forms::Program& program) {
     QWidget* window = program.startWindow().reference->window();
@@ -55,14 +57,19 @@ std::vector<QWidget*> OpenWindows(forms::Program& program) {
     return open;
 }
 
-ShowRecorder::ShowRecorder() { QCoreApplication::instance()->installEventFilter(this); }
+ShowRecorder::ShowRecorder() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
-ShowRecorder::~ShowRecorder() { QCoreApplication::instance()->removeEventFilter(this); }
+ShowRecorder::~ShowRecorder() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
 
 bool ShowRecorder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && widget->isWindow() && qobject_cast<QMessageBox*>(widget) == nullptr) {
+        if (widget != nullptr && widget->isWindow() &&
+            qobject_cast<QMessageBox*>(widget) == nullptr) {
             titles << widget->windowTitle();
         }
     }
@@ -86,6 +93,8 @@ MessageBoxCloser::MessageBoxCloser(std::function<void()> onReport)
     timer_.start();
 }
 
-void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void DeleteClosedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 }  // namespace testing_support

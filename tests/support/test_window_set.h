@@ -19,7 +19,7 @@ namespace testing_support {
 
 // The built-in window set, copied so that one kind's description or picture can be broken.
 class TestWindowSet {
-public:
+  public:
     TestWindowSet();
     TestWindowSet(const TestWindowSet&) = delete;
     TestWindowSet& operator=(const TestWindowSet&) = delete;
@@ -32,7 +32,7 @@ public:
     forms::WindowSet set() const { return {kinds_, 0}; }
     std::size_t size() const { return kinds_.size(); }
 
-private:
+  private:
     std::vector<forms::FormDescription> descriptions_;
     std::vector<forms::ControlDescription> controls_;
     std::vector<forms::EmbeddedPicture> damagedPictures_;
@@ -47,23 +47,23 @@ std::vector<QWidget*> OpenWindows(forms::Program& program);
 
 // Records the title of every top-level window as it is shown, in order.
 class ShowRecorder : public QObject {
-public:
+  public:
     ShowRecorder();
     ~ShowRecorder() override;
     QStringList titles;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Dismisses every message box that opens while it lives, noting its text, and calls `onReport`
 // (if set) while the box is still open.
 class MessageBoxCloser : public QObject {
-public:
+  public:
     explicit MessageBoxCloser(std::function<void()> onReport = {});
     QStringList texts;
 
-private:
+  private:
     QTimer timer_;
     std::function<void()> onReport_;
 };
