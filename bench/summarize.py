@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Reads the raw lines that bench/run wrote and prints the six figures: for each, ours, the
-peer's or the limit, and the median (min, max) of the per-round ratios against its target.
-Also plots figure 1 per DPI (per-round times) as press-<dpi>dpi.png with gnuplot."""
+peer's or the limit, and the median (min, max) of the per-round ratios against its target, and
+for figures 1-4 the floor measured beside them (the bare X client, the minimal painted Qt window,
+the backing stores and pictures as shown).  Also plots figure 1 per DPI (per-round times, with
+the X floor) as press-<dpi>dpi.png with gnuplot."""
 import json
 import pathlib
+import re
 import statistics
 import subprocess
 import sys
@@ -39,19 +42,57 @@ def fmt(values, digits=3):
 
 
 lines = []
-table = ["| Figure | DPI | Ours | Peer / limit | Ratio, median (min..max) | Target | Met |",
-         "|---|---|---|---|---|---|---|"]
+table = ["| Figure | DPI | Ours | Peer / limit | Ratio, median (min..max) | Target | Met | "
+         "Floor: ratio, median (min..max) |",
+         "|---|---|---|---|---|---|---|---|"]
 
 
-def report(figure, dpi, ours, theirs, ratios, target, unit="ms", ours_digits=1):
+def report(figure, dpi, ours, theirs, ratios, target, unit="ms", ours_digits=1, floor="-"):
     med = statistics.median(ratios)
     met = "met" if med <= target else "NOT met"
     o = statistics.median(ours)
     t = statistics.median(theirs)
     lines.append(f"{figure:<34} {dpi:>4}  ours {o:9.{ours_digits}f} {unit}  "
                  f"other {t:9.{ours_digits}f} {unit}  ratio {fmt(ratios)}  target <= {target}  {met}")
+    if floor != "-":
+        lines.append(f"{'':34} {'':>4}  floor: {floor}")
     table.append(f"| {figure} | {dpi} | {o:.{ours_digits}f} {unit} | {t:.{ours_digits}f} {unit} | "
-                 f"{fmt(ratios)} | <= {target} | {met} |")
+                 f"{fmt(ratios)} | <= {target} | {met} | {floor} |")
+
+
+def paired(a, b):
+    common = sorted(set(a) & set(b))
+    return common, [a[r] for r in common], [b[r] for r in common]
+
+
+def floor_text(name, a, b, target):
+    """'name 12.3 ms: 0.456 (0.4..0.5)' for the per-round ratios a/b, and whether it is within."""
+    _, x, y = paired(a, b)
+    ratios = [p / q for p, q in zip(x, y)]
+    verdict = "within" if statistics.median(ratios) <= target else "above"
+    return f"{name} {statistics.median(x):.1f} ms: {fmt(ratios)}, {verdict} {target}"
+
+
+def client_sizes(name):
+    """round -> sizes (w, h) of the windows mapped in that run, from the MAP lines."""
+    out = {}
+    path = results / f"{name}.maps"
+    if not path.exists():
+        return out
+    for line in path.read_text().splitlines():
+        match = re.match(r"round=(\d+)\s+(0x[0-9a-f]+) .* (\d+)x(\d+)[+-]", line)
+        if match:
+            out.setdefault(int(match[1]), {})[match[2]] = (int(match[3]), int(match[4]))
+    return {r: list(windows.values()) for r, windows in out.items()}
+
+
+def geometry(dpi):
+    """[(client w, h), (box w, h)] of Frm1, Form1 ... Form15 at dpi, as bench_x_floor has them."""
+    out = []
+    for line in (results / f"geometry-{dpi}.txt").read_text().splitlines():
+        match = re.match(r"\S+ client=(\d+)x(\d+) box=(\d+)x(\d+)", line)
+        out.append(((int(match[1]), int(match[2])), (int(match[3]), int(match[4]))))
+    return out
 
 
 for dpi in ("96", "120"):
@@ -67,32 +108,55 @@ for dpi in ("96", "120"):
     f1 = {r: float(v["first_paint_ms"]) for r, v in feh1.items()}
     brss = {r: float(v["maxrss_kb"]) * 1024 for r, v in base.items()}
     lim = {r: float(v["limit_ms"]) for r, v in limit.items()}
-
-    def paired(a, b):
-        common = sorted(set(a) & set(b))
-        return common, [a[r] for r in common], [b[r] for r in common]
+    floor = {r: float(v["trig_to_nth_paint_ms"]) for r, v in rows(f"floor-{dpi}").items()}
+    floorpre = {r: float(v["trig_to_nth_paint_ms"]) for r, v in rows(f"floorpre-{dpi}").items()}
+    qtstart = rows(f"qtstart-{dpi}")
+    qpaint = {r: float(v["first_paint_ms"]) for r, v in qtstart.items()}
+    qmap = {r: float(v["first_map_ms"]) for r, v in qtstart.items()}
 
     rs, a, b = paired(press, f15)
-    report("1 press -> 15th painted vs feh", dpi, a, b, [x / y for x, y in zip(a, b)], 0.7)
-    results.joinpath(f"press-{dpi}.dat").write_text(
-        "".join(f"{r} {x} {y}\n" for r, x, y in zip(rs, a, b)))
+    report("1 press -> 15th painted vs feh", dpi, a, b, [x / y for x, y in zip(a, b)], 0.7,
+           floor=floor_text("X client", floor, f15, 0.7) + "; pre-decoded: " +
+           floor_text("", floorpre, f15, 0.7).strip())
+    common = sorted(set(press) & set(f15) & set(floor) & set(floorpre))
+    results.joinpath(f"press-{dpi}.dat").write_text("".join(
+        f"{r} {press[r]} {f15[r]} {floor[r]} {floorpre[r]}\n" for r in common))
     rs, a, b = paired(press, lim)
-    report("2 press vs decoding limit", dpi, a, b, [x / y for x, y in zip(a, b)], 1.8)
+    report("2 press vs decoding limit", dpi, a, b, [x / y for x, y in zip(a, b)], 1.8,
+           floor=floor_text("X client", floor, lim, 1.8) + "; pre-decoded: " +
+           floor_text("", floorpre, lim, 1.8).strip())
     rs, a, b = paired(start, f1)
-    report("3 start -> Frm1 painted vs feh", dpi, a, b, [x / y for x, y in zip(a, b)], 1.3)
+    report("3 start -> Frm1 painted vs feh", dpi, a, b, [x / y for x, y in zip(a, b)], 1.3,
+           floor=floor_text("Qt window", qpaint, f1, 1.3) +
+           f" (mapped at {statistics.median(qmap.values()):.1f} ms)")
     rs, a, b = paired(rss, brss)
     # As a ratio: (ours - baseline) / decoded bytes, target 1.25.
     mem_ratios = [(x - y) / DECODED_BYTES for x, y in zip(a, b)]
+    # The floor's parts: one backing store per top-level (client size x 4, the sizes ours
+    # mapped) and the pictures as shown (Frm1 at natural size, each box's device size).
+    mapped = client_sizes(f"ours-{dpi}")
+    sizes = next((mapped[r] for r in sorted(mapped) if len(mapped[r]) == 16), [])
+    boxes = geometry(dpi)
+    expected = sorted(client for client, _ in boxes)
+    if sorted(sizes) != expected:
+        lines.append(f"WARNING: ours mapped {sorted(sizes)}, bench_x_floor has {expected}")
+    backing = sum(w * h * 4 for w, h in sizes)
+    shown = 400 * 300 * 4 + sum(w * h * 4 for _, (w, h) in boxes[1:])
+    floor_ratio = (backing + shown) / DECODED_BYTES
     report("4 peak RSS, 16 windows vs baseline", dpi, [x / 2**20 for x in a],
-           [y / 2**20 for y in b], mem_ratios, 1.25, unit="MiB")
+           [y / 2**20 for y in b], mem_ratios, 1.25, unit="MiB",
+           floor=f"backing stores {backing / 2**20:.2f} MiB + pictures as shown "
+                 f"{shown / 2**20:.2f} MiB: {floor_ratio:.3f}, "
+                 f"{'within' if floor_ratio <= 1.25 else 'above'} 1.25")
     lines.append(f"{'':34} {'':>4}  (ours - baseline) / decoded bytes; decoded bytes "
                  f"{DECODED_BYTES} = {DECODED_BYTES / 2**20:.2f} MiB; target: ours <= "
-                 f"{(statistics.median(b) + 1.25 * DECODED_BYTES) / 2**20:.2f} MiB")
+                 f"{(statistics.median(b) + 1.25 * DECODED_BYTES) / 2**20:.2f} MiB; floor: "
+                 f"ours >= {(statistics.median(b) + backing + shown) / 2**20:.2f} MiB")
 
     gnuplot = f"""
 set terminal pngcairo size 800,450
 set output '{plot_dir}/press-{dpi}dpi.png'
-set title 'Press of "Все" to 15th window painted vs feh --multiwindow, {dpi} dpi (Xvfb + openbox)'
+set title 'Press to 15th window painted: ours, feh --multiwindow, bare X client; {dpi} dpi (Xvfb + openbox)'
 set xlabel 'round'
 set ylabel 'ms'
 set style data histograms
@@ -101,7 +165,9 @@ set style fill solid 0.8 border -1
 set yrange [0:*]
 set key top left
 plot '{results}/press-{dpi}.dat' using 2:xtic(1) title 'rossiya: press -> 15th painted', \\
-     '' using 3 title 'feh: start -> 15th painted'
+     '' using 3 title 'feh: start -> 15th painted', \\
+     '' using 4 title 'X client floor: click -> 15th painted', \\
+     '' using 5 title 'X client floor, pre-decoded'
 """
     subprocess.run(["gnuplot"], input=gnuplot, text=True, check=True)
 
