@@ -154,16 +154,16 @@ for dpi in ("96", "120"):
                  f"ours >= {(statistics.median(b) + backing + shown) / 2**20:.2f} MiB")
 
     gnuplot = f"""
-set terminal pngcairo size 800,450
+set terminal pngcairo size 900,500
 set output '{plot_dir}/press-{dpi}dpi.png'
-set title 'Press to 15th window painted: ours, feh --multiwindow, bare X client; {dpi} dpi (Xvfb + openbox)'
+set title 'Press to 15th window painted, {dpi} dpi (Xvfb + openbox)'
 set xlabel 'round'
 set ylabel 'ms'
 set style data histograms
 set style histogram clustered gap 1
 set style fill solid 0.8 border -1
 set yrange [0:*]
-set key top left
+set key below horizontal
 plot '{results}/press-{dpi}.dat' using 2:xtic(1) title 'rossiya: press -> 15th painted', \\
      '' using 3 title 'feh: start -> 15th painted', \\
      '' using 4 title 'X client floor: click -> 15th painted', \\
