@@ -199,6 +199,9 @@ for dpi in ("96", "120"):
            ours_digits=3)
     lines.append(f"{'':34} {'':>4}  per window at 64: {statistics.median(per[64].values()):.3f} ms")
 
+load = results / "load.txt"
+if load.exists():
+    lines.append("load average (1, 5, 15 min): " + "; ".join(load.read_text().splitlines()))
 print("\n".join(lines))
 print()
 print("\n".join(table))
