@@ -54,7 +54,8 @@ app_start
 frm1=$(window_titled "Россия")
 read -r x y _ <<<"$(geometry "$frm1")"
 read -r bx by bw bh <<<"$(control_rect_of_name Frm1)"
-xdotool mousemove --sync $((x + bx + bw / 2)) $((y + by + bh / 2)) click --repeat 20 --delay 15 1
+pointer_to $((x + bx + bw / 2)) $((y + by + bh / 2))
+xdotool click --repeat 20 --delay 15 1
 wait_for_all_windows
 # Every click of the burst reaches the program before the close of Средний Урал, and the click
 # after it brings Средний Урал back: then no click of the burst is still to be handled.

@@ -262,7 +262,19 @@ click_all_button() {
     frm1=$(window_titled "Россия")
     read -r x y w h <<<"$(geometry "$frm1")"
     read -r bx by bw bh <<<"$(control_rect_of_name Frm1)"
-    xdotool mousemove --sync $((x + bx + bw / 2)) $((y + by + bh / 2)) click 1
+    pointer_to $((x + bx + bw / 2)) $((y + by + bh / 2))
+    xdotool click 1
+}
+
+pointer_at() {
+    [[ $(xdotool getmouselocation) == "x:$1 y:$2 "* ]]
+}
+
+# Moves the mouse pointer and waits until it is there.  (xdotool's own --sync waits for a motion,
+# and there is none when the pointer is there already.)
+pointer_to() {
+    xdotool mousemove "$1" "$2"
+    wait_until 5 "the mouse pointer did not get to $1,$2" pointer_at "$1" "$2"
 }
 
 # Closes a window as its close button does: the window manager asks the program to close it.
