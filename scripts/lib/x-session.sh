@@ -93,7 +93,16 @@ xsession_start() {
     echo "Xft.dpi: $dpi" | xrdb -nocpp -merge ||
         xsession_fail "xrdb could not set Xft.dpi on $DISPLAY" || return 1
 
-    HOME=$xsession_dir openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
+    # The window manager's own settings, except that it does not focus a new window by itself:
+    # a window becomes active because the program asks for it, as on a desktop whose window
+    # manager guards against focus stealing.
+    local config=/etc/xdg/openbox/rc.xml
+    [[ -r $config ]] || xsession_fail "openbox's settings $config are missing" || return 1
+    sed 's|<focusNew>yes</focusNew>|<focusNew>no</focusNew>|' "$config" >"$xsession_dir/rc.xml"
+    grep -q '<focusNew>no</focusNew>' "$xsession_dir/rc.xml" ||
+        xsession_fail "could not turn off focusNew in openbox's settings" || return 1
+    HOME=$xsession_dir openbox --sm-disable --config-file "$xsession_dir/rc.xml" \
+        >"$xsession_dir/openbox.log" 2>&1 &
     xsession_track $!
     if ! xsession_poll 10 xsession_wm_ready; then
         cat "$xsession_dir/openbox.log" >&2
