@@ -60,7 +60,8 @@ xsession_display_ready() {
 }
 
 xsession_wm_ready() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    [[ -e $xsession_dir/wm-running ]] &&
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 xsession_start() {
@@ -101,8 +102,10 @@ xsession_start() {
     sed 's|<focusNew>yes</focusNew>|<focusNew>no</focusNew>|' "$config" >"$xsession_dir/rc.xml"
     grep -q '<focusNew>no</focusNew>' "$xsession_dir/rc.xml" ||
         xsession_fail "could not turn off focusNew in openbox's settings" || return 1
+    # openbox runs its --startup command once it has taken over the screen, right before it
+    # starts handling events; a window mapped earlier than that can be left unmanaged.
     HOME=$xsession_dir openbox --sm-disable --config-file "$xsession_dir/rc.xml" \
-        >"$xsession_dir/openbox.log" 2>&1 &
+        --startup "touch $xsession_dir/wm-running" >"$xsession_dir/openbox.log" 2>&1 &
     xsession_track $!
     if ! xsession_poll 10 xsession_wm_ready; then
         cat "$xsession_dir/openbox.log" >&2

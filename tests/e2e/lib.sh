@@ -89,6 +89,13 @@ fail() {
     fi
     echo "windows at the failure:" >&2
     list_windows >&2 || true
+    if [[ -n $app_pid ]]; then
+        if app_alive; then
+            echo "the program (pid $app_pid) is running: $(tr '\0' ' ' </proc/"$app_pid"/cmdline)" >&2
+        else
+            echo "the program (pid $app_pid) has ended" >&2
+        fi
+    fi
     exit 1
 }
 
