@@ -42,7 +42,7 @@ int gCycles = 2000;
 // and cache that a cycle fills has reached its working size.
 constexpr int kWarmCycle = 100;
 // How much the resident memory may differ between the warm cycle and the last one.
-constexpr long kMemoryToleranceKb = 2 * 1024;
+constexpr long kMemoryToleranceKb = 2L * 1024;
 // Every how many cycles a press with some windows left open, minimised or maximised follows.
 constexpr int kMixedEvery = 10;
 
