@@ -41,15 +41,15 @@ enum class ControlKind { PushButton, PictureBox };
 struct ControlDescription {
     std::string_view name;
     ControlKind kind;
-    std::string_view text;            // push button, code page 1251
-    const EmbeddedPicture* picture;   // picture box
-    std::int16_t left;                // twips from the client area's left edge
-    std::int16_t top;                 // twips from the client area's top edge
-    std::int16_t width;               // twips
-    std::int16_t height;              // twips
-    std::int16_t tabOrder;            // push button
-    FontRecord font;                  // push button
-    bool stretch;                     // picture box: scale the picture to fill the box
+    std::string_view text;           // push button, code page 1251
+    const EmbeddedPicture* picture;  // picture box
+    std::int16_t left;               // twips from the client area's left edge
+    std::int16_t top;                // twips from the client area's top edge
+    std::int16_t width;              // twips
+    std::int16_t height;             // twips
+    std::int16_t tabOrder;           // push button
+    FontRecord font;                 // push button
+    bool stretch;                    // picture box: scale the picture to fill the box
 };
 
 // Where a window is placed each time it is built: always the windowing system's default place.
@@ -58,7 +58,8 @@ enum class StartPosition { WindowsDefault };
 struct FormDescription {
     std::string_view name;
     std::string_view title;  // code page 1251
-    const EmbeddedPicture* backgroundPicture;  // drawn at natural size from the top-left; may be null
+    const EmbeddedPicture*
+        backgroundPicture;      // drawn at natural size from the top-left; may be null
     std::int32_t clientWidth;   // twips
     std::int32_t clientHeight;  // twips
     StartPosition startPosition;

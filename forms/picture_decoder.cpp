@@ -47,11 +47,12 @@ DecodedPicture::~DecodedPicture() {
 }
 
 DecodedPicture DecodedPicture::scaled(QSize size) const {
-    return DecodedPicture(
-        image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return DecodedPicture(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-int DecodedPicture::liveCount() { return gLivePictures; }
+int DecodedPicture::liveCount() {
+    return gLivePictures;
+}
 
 DecodeResult DecodePicture(std::span<const std::uint8_t> stream) {
     if (stream.empty()) {
@@ -88,8 +89,9 @@ DecodeResult DecodePicture(std::span<const std::uint8_t> stream) {
 
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) {
-        return {{}, "allocating the decoded picture of " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels failed"};
+        return {{},
+                "allocating the decoded picture of " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels failed"};
     }
     // TJPF_BGRX is QImage::Format_RGB32's byte order on little-endian machines, and the decoder
     // fills the X byte with 0xFF, as the format wants.

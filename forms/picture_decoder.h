@@ -21,7 +21,7 @@ inline constexpr std::uint64_t kMaxDecodedPixels = 4096ULL * 4096ULL;
 // (QImage::Format_RGB32, bytes B, G, R, 0xFF).  It is counted while it holds pixels, so that
 // tests can see that closing a window frees its photograph.
 class DecodedPicture {
-public:
+  public:
     DecodedPicture() = default;
     explicit DecodedPicture(QImage image);
     DecodedPicture(DecodedPicture&& other) noexcept;
@@ -43,7 +43,7 @@ public:
     // How many decoded pictures hold pixels right now.
     static int liveCount();
 
-private:
+  private:
     QImage image_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "forms/cp1251.h"
 #include "forms/window_builder.h"
+#include "forms/window_icon.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,7 +17,9 @@ namespace {
 // The exit status of a program ended by a reported error.
 constexpr int kExitAfterError = 1;
 
-bool IsWholeTwips(std::int32_t value) { return value >= 0 && value % 12 == 0; }
+bool IsWholeTwips(std::int32_t value) {
+    return value >= 0 && value % 12 == 0;
+}
 
 // What in `description` breaks the window set's rules; empty if nothing does.
 std::string CheckDescription(const FormDescription& description) {
@@ -51,7 +54,8 @@ std::string CheckDescription(const FormDescription& description) {
             }
         }
     }
-    if (description.backgroundPicture != nullptr && description.backgroundPicture->byteLength == 0) {
+    if (description.backgroundPicture != nullptr &&
+        description.backgroundPicture->byteLength == 0) {
         return "the background picture is empty";
     }
     return {};
@@ -118,8 +122,8 @@ Status Form::buildAndShow() {
         lastFailure_ = "there is no screen to show the window on";
         return kStatusUnexpected;
     }
-    BuiltWindow built = BuildWindow(description(), *screen,
-                                    {[this] { DispatchClick(*this); }, [this] { onClosedByUser(); }});
+    BuiltWindow built = BuildWindow(
+        description(), *screen, {[this] { DispatchClick(*this); }, [this] { onClosedByUser(); }});
     if (!built.window) {
         lastFailure_ = std::move(built.failure);
         return kStatusInvalidPicture;
@@ -170,15 +174,20 @@ int Program::run() {
 
 // --- Operations ----------------------------------------------------------------------------
 
-int StartProgram(const WindowSet& set, int argc, char** argv) {
-    // Whole device pixels per logical pixel: twips then convert by the screen's own resolution
-    // (120 dpi stays 120 dpi, not 96 dpi scaled by 1.25), and a picture pixel stays one device
-    // pixel.
+void ConfigureHighDpi() {
+    // Below 192 dpi this keeps one device pixel per logical pixel and the screen's own logical
+    // resolution (120 dpi stays 120 dpi, not 96 dpi scaled by 1.25), so twips land on whole
+    // pixels where they can; at 192 dpi and above Qt scales by whole factors.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+}
+
+int StartProgram(const WindowSet& set, int argc, char** argv) {
+    ConfigureHighDpi();
     // Qt sees the program's name only: the program reads no command line.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
+    QApplication::setWindowIcon(ApplicationIcon());
 
     Program program(set);
     try {
@@ -252,8 +261,8 @@ std::string DescribeError(const StatusError& error, const WindowKind* kind) {
     }
     return "The program could not go on: " + std::string(ToString(error.operation())) +
            " failed for " + window + ".\n\nStatus: " + HexStatus(error.status()) +
-           "\nInterface: " + ToString(error.interfaceId()) + "\nWhat went wrong: " +
-           error.detail() + "\n\nThe program will now close.";
+           "\nInterface: " + ToString(error.interfaceId()) +
+           "\nWhat went wrong: " + error.detail() + "\n\nThe program will now close.";
 }
 
 void ReportHandlerError(Program& program, const StatusError& error) {

@@ -48,7 +48,7 @@ struct WindowSet {
 // A counted reference to a window instance.  Copying takes a reference, destroying releases it;
 // the instance is destroyed with its last reference.
 class FormReference {
-public:
+  public:
     FormReference() = default;
     explicit FormReference(Form* instance);
     FormReference(const FormReference& other);
@@ -62,14 +62,14 @@ public:
     Form* operator->() const { return instance_; }
     explicit operator bool() const { return instance_ != nullptr; }
 
-private:
+  private:
     Form* instance_ = nullptr;
 };
 
 // The single instance of a window kind.  Its window exists only while it is open; the instance
 // lives on, closed, until the program ends.
 class Form {
-public:
+  public:
     Form(Program& program, const WindowKind& kind);
     ~Form();
     Form(const Form&) = delete;
@@ -86,7 +86,7 @@ public:
     // Why the last build of the window failed; empty if it did not.
     const std::string& lastFailure() const { return lastFailure_; }
 
-private:
+  private:
     friend class FormReference;
     friend Status SetShown(Form& instance, Boolean shown);
 
@@ -110,7 +110,7 @@ struct KindEntry {
 
 // A running window set.  `StartProgram` makes one; tests make their own, with their own sets.
 class Program {
-public:
+  public:
     explicit Program(const WindowSet& set);
     ~Program();
     Program(const Program&) = delete;
@@ -129,13 +129,17 @@ public:
     // Set by `ReportHandlerError`: the program is ending with a failure status.
     bool endedByError() const { return endedByError_; }
 
-private:
+  private:
     friend void ReportHandlerError(Program& program, const StatusError& error);
 
     std::vector<KindEntry> kinds_;
     std::size_t startWindow_;
     bool endedByError_ = false;
 };
+
+// Qt's high-DPI set-up, before the application object exists: whole device pixels per logical
+// pixel, so that twips convert by the screen's own resolution.
+void ConfigureHighDpi();
 
 // The program's entry: builds the start window of `set`, shows it and runs the event loop.
 // Returns the process's exit status once no window is open any more (0), or once an error that

@@ -14,12 +14,12 @@ std::string ToString(const InterfaceId& id) {
 
 const char* ToString(Operation operation) {
     switch (operation) {
-    case Operation::CreateWindowInstance:
-        return "CreateWindowInstance";
-    case Operation::SetShown:
-        return "SetShown";
-    case Operation::Click:
-        return "Click";
+        case Operation::CreateWindowInstance:
+            return "CreateWindowInstance";
+        case Operation::SetShown:
+            return "SetShown";
+        case Operation::Click:
+            return "Click";
     }
     return "unknown operation";
 }

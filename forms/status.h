@@ -52,7 +52,7 @@ const char* ToString(Operation operation);
 // object (null when none could be made), the kind's interface identity and the operation, in
 // that order, and what went wrong in words.
 class StatusError : public std::runtime_error {
-public:
+  public:
     StatusError(Status status, Form* instance, const InterfaceId& interfaceId, Operation operation,
                 const std::string& detail);
 
@@ -62,7 +62,7 @@ public:
     Operation operation() const { return operation_; }
     const std::string& detail() const { return detail_; }
 
-private:
+  private:
     Status status_;
     Form* instance_;
     InterfaceId interfaceId_;

@@ -19,13 +19,13 @@ namespace {
 // The client area: the 3-D face colour, and over it the background photograph at its natural
 // size, one device pixel per picture pixel, from the top-left corner.
 class FormWindow final : public QWidget {
-public:
+  public:
     FormWindow(DecodedPicture background, std::function<void()> onClosed)
         : background_(std::move(background)), onClosed_(std::move(onClosed)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         painter.fillRect(event->rect(), palette().button());
@@ -41,7 +41,7 @@ protected:
         }
     }
 
-private:
+  private:
     DecodedPicture background_;
     std::function<void()> onClosed_;
 };
@@ -49,7 +49,7 @@ private:
 // A picture box with its stretch flag on: the photograph scaled once, when the window is built,
 // to the box's size in device pixels.  It takes no focus and answers no input.
 class PictureBox final : public QWidget {
-public:
+  public:
     PictureBox(DecodedPicture scaledPicture, QWidget* parent)
         : QWidget(parent), picture_(std::move(scaledPicture)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -57,23 +57,23 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), picture_.image());
     }
 
-private:
+  private:
     DecodedPicture picture_;
 };
 
 // A push button that Enter and Return click as well as Space, without becoming the window's
 // default button (which would also change how it is drawn).
 class CommandButton final : public QPushButton {
-public:
+  public:
     using QPushButton::QPushButton;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override {
         const bool isEnter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -102,7 +102,9 @@ QFont FontOf(const FontRecord& record) {
     return font;
 }
 
-QString TextOf(std::string_view cp1251Text) { return DecodeCp1251(cp1251Text); }
+QString TextOf(std::string_view cp1251Text) {
+    return DecodeCp1251(cp1251Text);
+}
 
 }  // namespace
 
@@ -143,45 +145,48 @@ BuiltWindow BuildWindow(const FormDescription& description, const QScreen& scree
         background.setDevicePixelRatio(devicePixelRatio);
     }
 
-    auto window = std::make_unique<FormWindow>(std::move(background), std::move(callbacks.onClosed));
+    auto window =
+        std::make_unique<FormWindow>(std::move(background), std::move(callbacks.onClosed));
     window->setWindowTitle(TextOf(description.title));
     window->resize(ClientSizeInPixels(description, dpiX, dpiY));
 
     for (const ControlDescription& control : description.controls) {
         const QRect rect = TwipsToPixels(control, dpiX, dpiY);
         switch (control.kind) {
-        case ControlKind::PushButton: {
-            auto* button = new CommandButton(TextOf(control.text), window.get());
-            button->setObjectName(TextOf(control.name));
-            button->setGeometry(rect);
-            button->setFont(FontOf(control.font));
-            button->setAutoDefault(false);
-            button->setDefault(false);
-            QObject::connect(button, &QPushButton::clicked, window.get(),
-                             [onClick = callbacks.onClick] {
-                                 if (onClick) {
-                                     onClick();
-                                 }
-                             });
-            button->setFocus();
-            break;
-        }
-        case ControlKind::PictureBox: {
-            DecodeResult decoded = DecodePicture(control.picture->stream());
-            if (decoded.picture.isNull()) {
-                return {nullptr, "decoding the picture of " + windowName.toStdString() + "." +
-                                     TextOf(control.name).toStdString() + ": " + decoded.failure};
+            case ControlKind::PushButton: {
+                auto* button = new CommandButton(TextOf(control.text), window.get());
+                button->setObjectName(TextOf(control.name));
+                button->setGeometry(rect);
+                button->setFont(FontOf(control.font));
+                button->setAutoDefault(false);
+                button->setDefault(false);
+                QObject::connect(button, &QPushButton::clicked, window.get(),
+                                 [onClick = callbacks.onClick] {
+                                     if (onClick) {
+                                         onClick();
+                                     }
+                                 });
+                button->setFocus();
+                break;
             }
-            // Scaled once here, to the box's size in device pixels; painting never rescales.
-            const QSize deviceSize(static_cast<int>(std::lround(rect.width() * devicePixelRatio)),
-                                   static_cast<int>(std::lround(rect.height() * devicePixelRatio)));
-            DecodedPicture scaled = decoded.picture.scaled(deviceSize);
-            scaled.setDevicePixelRatio(devicePixelRatio);
-            auto* box = new PictureBox(std::move(scaled), window.get());
-            box->setObjectName(TextOf(control.name));
-            box->setGeometry(rect);
-            break;
-        }
+            case ControlKind::PictureBox: {
+                DecodeResult decoded = DecodePicture(control.picture->stream());
+                if (decoded.picture.isNull()) {
+                    return {nullptr, "decoding the picture of " + windowName.toStdString() + "." +
+                                         TextOf(control.name).toStdString() + ": " +
+                                         decoded.failure};
+                }
+                // Scaled once here, to the box's size in device pixels; painting never rescales.
+                const QSize deviceSize(
+                    static_cast<int>(std::lround(rect.width() * devicePixelRatio)),
+                    static_cast<int>(std::lround(rect.height() * devicePixelRatio)));
+                DecodedPicture scaled = decoded.picture.scaled(deviceSize);
+                scaled.setDevicePixelRatio(devicePixelRatio);
+                auto* box = new PictureBox(std::move(scaled), window.get());
+                box->setObjectName(TextOf(control.name));
+                box->setGeometry(rect);
+                break;
+            }
         }
     }
     return {std::move(window), {}};

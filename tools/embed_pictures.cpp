@@ -33,8 +33,8 @@ std::optional<PixelSize> ReadFrameSize(const std::vector<std::uint8_t>& stream) 
         }
         const std::uint8_t marker = stream[at + 1];
         const std::size_t length = (std::size_t{stream[at + 2]} << 8) | stream[at + 3];
-        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                             marker != 0xC8 && marker != 0xCC;
+        const bool isFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (isFrame) {
             if (at + 9 > stream.size()) {
                 return std::nullopt;

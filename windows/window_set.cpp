@@ -32,16 +32,14 @@ constexpr ControlDescription PushButton(std::string_view name, std::string_view 
                                         std::int16_t left, std::int16_t top, std::int16_t width,
                                         std::int16_t height, std::int16_t tabOrder,
                                         forms::FontRecord font) {
-    return {name, ControlKind::PushButton, text, nullptr, left, top, width, height, tabOrder,
-            font, false};
+    return {name, ControlKind::PushButton, text, nullptr, left, top, width, height, tabOrder, font,
+            false};
 }
 
 // Every picture box is named Image1 and stretches its picture over its rectangle.
 constexpr ControlDescription PictureBox(const forms::EmbeddedPicture& picture, std::int16_t left,
-                                        std::int16_t top, std::int16_t width,
-                                        std::int16_t height) {
-    return {"Image1", ControlKind::PictureBox, {}, &picture, left, top, width, height, 0, {},
-            true};
+                                        std::int16_t top, std::int16_t width, std::int16_t height) {
+    return {"Image1", ControlKind::PictureBox, {}, &picture, left, top, width, height, 0, {}, true};
 }
 
 // The one control of each window.            picture          left  top  width height
@@ -108,6 +106,8 @@ const std::array<forms::WindowKind, 16> kKinds = {{
 
 }  // namespace
 
-forms::WindowSet BuiltInWindowSet() { return {kKinds, 0}; }
+forms::WindowSet BuiltInWindowSet() {
+    return {kKinds, 0};
+}
 
 }  // namespace windows
