@@ -50,6 +50,8 @@ constexpr unsigned char Encode(char32_t codePoint) {
 template <std::size_t N>
 struct Utf8Literal {
     char bytes[N];
+    // Implicit on purpose: the string literal of "..."_cp1251 converts to the template argument.
+    // cppcheck-suppress noExplicitConstructor
     consteval Utf8Literal(const char (&text)[N]) {
         for (std::size_t i = 0; i < N; ++i) {
             bytes[i] = text[i];

@@ -112,7 +112,7 @@ IconImage ReadImage(std::span<const std::uint8_t> data, int width, int height,
         return {};
     }
     for (int y = 0; y < height; ++y) {
-        const std::size_t storedRow = static_cast<std::size_t>(height - 1 - y);
+        const auto storedRow = static_cast<std::size_t>(height - 1 - y);
         const std::uint8_t* colourRow = data.data() + colourAt + storedRow * colourStride;
         const std::uint8_t* maskRow = data.data() + maskAt + storedRow * maskStride;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -42,7 +42,7 @@ DirectoryEntry EntryAt(const std::vector<std::uint8_t>& file, std::size_t index)
 }
 
 std::size_t Stride(unsigned width, unsigned bitsPerPixel) {
-    return (width * bitsPerPixel + 31) / 32 * 4;
+    return (std::size_t{width} * bitsPerPixel + 31) / 32 * 4;
 }
 
 // The distinct colours (0xRRGGBB) of the pixels that the AND mask leaves opaque, and how many
@@ -72,7 +72,9 @@ ShownColours ColoursOf(const std::vector<std::uint8_t>& file, const DirectoryEnt
             const unsigned index = file.at(colourBitmap + row * colourStride + bit / 8) >>
                                        (8 - entry.bitsPerPixel - bit % 8) &
                                    ((1U << entry.bitsPerPixel) - 1);
-            const std::size_t rgb = palette + 4 * index;
+            // cppcheck takes `palette` for a variable assigned twice; it is a const set once.
+            // cppcheck-suppress redundantAssignment
+            const std::size_t rgb = palette + std::size_t{4} * index;
             shown.colours.insert(std::uint32_t{file.at(rgb + 2)} << 16 |
                                  std::uint32_t{file.at(rgb + 1)} << 8 | file.at(rgb));
         }

@@ -37,6 +37,8 @@ void ReadFrame(std::span<const std::uint8_t> c, int marker, Layout& layout) {
 }
 
 void ReadScanHeader(std::span<const std::uint8_t> c, Layout& layout) {
+    // cppcheck misreads the braced conversion of c[0] as a constant and the test as always true.
+    // cppcheck-suppress knownConditionTrueFalse
     if (c.empty() || c.size() != 1 + std::size_t{c[0]} * 2 + 3) {
         layout.error = "scan header of the wrong length";
         return;

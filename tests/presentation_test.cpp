@@ -316,12 +316,13 @@ class PresentationTest : public QObject {
             const QRect photo = window == frm1
                                     ? QRect(0, 0, 400, 300)
                                     : ToDevice(window->findChild<QWidget*>()->geometry(), ratio);
-            const QString mismatch = FirstMismatch(after, [&](int x, int y) -> std::optional<QRgb> {
-                if (before.rect().contains(x, y)) {
-                    return before.pixel(x, y);
-                }
-                return photo.contains(x, y) ? std::nullopt : std::optional<QRgb>(face);
-            });
+            const QString mismatch =
+                FirstMismatch(after, [&, &before = before](int x, int y) -> std::optional<QRgb> {
+                    if (before.rect().contains(x, y)) {
+                        return before.pixel(x, y);
+                    }
+                    return photo.contains(x, y) ? std::nullopt : std::optional<QRgb>(face);
+                });
             QVERIFY2(mismatch.isEmpty(), qPrintable(window->windowTitle() + ": " + mismatch));
         }
         QCOMPARE(StartButton(*program_)->geometry(), buttonBefore);

@@ -82,6 +82,8 @@ std::vector<std::uint8_t> Compile(const char* outputFormat, const std::string& o
 // A resource type or name: a number, or a string when `number` is empty.
 struct ResourceId {
     std::optional<std::uint32_t> number;
+    // Read so that a named resource is parsed whole; the tests compare numbered ones only.
+    // cppcheck-suppress unusedStructMember
     std::u16string text;
 };
 
@@ -180,7 +182,7 @@ VersionBlock VersionBlockAt(const std::vector<std::uint8_t>& bytes, std::size_t 
     block.key = Ascii(Utf16At(bytes, field));
     field = AlignTo4(field);
     // Text value lengths count UTF-16 units, binary ones bytes.
-    const std::size_t valueEnd = std::min(end, field + (isText ? 2 : 1) * valueLength);
+    const std::size_t valueEnd = std::min(end, field + std::size_t{isText ? 2U : 1U} * valueLength);
     block.value.assign(bytes.begin() + static_cast<std::ptrdiff_t>(field),
                        bytes.begin() + static_cast<std::ptrdiff_t>(valueEnd));
     if (isText) {

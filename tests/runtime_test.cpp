@@ -217,14 +217,17 @@ class RuntimeTest : public QObject {
         QVERIFY(exitStatus != 0);
         QCOMPARE(closer.texts.size(), 1);
         const QString report = closer.texts.front();
-        const QString name = QString::fromLatin1(set_->set().kinds[k].description->name.data(),
-                                                 set_->set().kinds[k].description->name.size());
+        const QString name = QString::fromLatin1(
+            set_->set().kinds[k].description->name.data(),
+            static_cast<qsizetype>(set_->set().kinds[k].description->name.size()));
         QVERIFY2(report.contains(QStringLiteral("(%1)").arg(name)), qPrintable(report));
         QVERIFY2(report.contains(TitleOf(*program_, k)), qPrintable(report));
         QVERIFY2(report.contains(pictureDamaged ? "SetShown" : "CreateWindowInstance"),
                  qPrintable(report));
         QVERIFY2(report.contains(pictureDamaged ? "0x800A01E1" : "0x800A0144"), qPrintable(report));
         QCOMPARE(referencesAtReport, referencesBefore);
+        // The count can change behind cppcheck's back (the click handler runs in between).
+        // cppcheck-suppress knownConditionTrueFalse
         QCOMPARE(frm1.referenceCount(), referencesBefore);
 
         for (int before = 0; before < k; ++before) {

@@ -27,6 +27,8 @@ constexpr std::array<std::uint32_t, 2> kMonochromePalette = {0x000000, 0xFFFFFF}
 struct Ink {
     char letter;
     std::uint8_t paletteIndex;
+    // Read through a pointer into kInks, which cppcheck does not follow.
+    // cppcheck-suppress unusedStructMember
     bool whiteInMonochrome;
 };
 constexpr std::array<Ink, 5> kInks = {{
@@ -176,8 +178,10 @@ void PutBitmap(std::vector<std::uint8_t>& out, int size, int bitsPerPixel, Field
         for (int x = 0; x < size; ++x) {
             const int bit = x * bitsPerPixel;
             const int shift = 8 - bitsPerPixel - bit % 8;
-            row[static_cast<std::size_t>(bit / 8)] |=
-                static_cast<std::uint8_t>(fieldOf(static_cast<std::size_t>(y * size + x)) << shift);
+            row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(
+                fieldOf(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                        static_cast<std::size_t>(x))
+                << shift);
         }
         out.insert(out.end(), row.begin(), row.end());
     }
@@ -215,6 +219,7 @@ std::vector<std::uint8_t> EncodeImage(const PalettedImage& image) {
 // ICONDIR, one ICONDIRENTRY per image, then the images in the same order.
 std::vector<std::uint8_t> EncodeIconFile(const std::vector<PalettedImage>& images) {
     std::vector<std::vector<std::uint8_t>> encoded;
+    encoded.reserve(images.size());
     for (const PalettedImage& image : images) {
         encoded.push_back(EncodeImage(image));
     }

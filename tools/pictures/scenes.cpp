@@ -301,7 +301,8 @@ void PaintGround(Canvas& c, const Ground& g, float bottomV = 1.0F) {
             const auto cell = Hash(static_cast<std::int32_t>(std::floor(px)),
                                    static_cast<std::int32_t>(std::floor(pz)), g.seed);
             Rgb colour = g.palette[cell % g.palette.size()];
-            const float stripes = std::sin((worldX * 40 + (cell % 7) * worldZ * 13)) * 0.5F + 0.5F;
+            const float stripes =
+                std::sin((worldX * 40 + static_cast<float>(cell % 7) * worldZ * 13)) * 0.5F + 0.5F;
             const float grass = Fbm(c.sx(x) * 120, v * 160, g.seed + 9, 3);
             const float mottle = Fbm(worldX * 2, worldZ * 2, g.seed + 3, 5);
             const float fade = Clamp01(1 - (v - g.topV) * 6);
@@ -495,12 +496,13 @@ void PaintWall(Canvas& c, Box b, Rgb colour, std::uint32_t seed, int windowPitch
 void PaintGableRoof(Canvas& c, Box wall, int rise, Rgb colour, std::uint32_t seed) {
     const int overhang = std::max(1, (wall.right - wall.left) / 10);
     const float mid = static_cast<float>(wall.left + wall.right) * 0.5F;
-    const float half = static_cast<float>(wall.right - wall.left) * 0.5F + overhang;
+    const float half =
+        static_cast<float>(wall.right - wall.left) * 0.5F + static_cast<float>(overhang);
     for (int y = wall.top - rise; y <= wall.top; ++y) {
         const float t = static_cast<float>(y - (wall.top - rise)) / static_cast<float>(rise);
         const int extent = static_cast<int>(half * t);
         for (int x = static_cast<int>(mid) - extent; x <= static_cast<int>(mid) + extent; ++x) {
-            const float shade = x < mid ? 1.0F : 0.7F;
+            const float shade = static_cast<float>(x) < mid ? 1.0F : 0.7F;
             c.blend(x, y, colour * (shade * (0.85F + Random01(x, y, seed) * 0.3F)), 1.0F);
         }
     }
@@ -1153,13 +1155,16 @@ constexpr std::array kScenes{
     Scene{"Form15", MiddleUrals},
 };
 
-constexpr auto kNames = [] {
+// A function rather than a lambda called in place, which cppcheck cannot parse.
+constexpr std::array<std::string_view, kScenes.size()> MakeNames() {
     std::array<std::string_view, kScenes.size()> names{};
     for (std::size_t i = 0; i < kScenes.size(); ++i) {
         names[i] = kScenes[i].name;
     }
     return names;
-}();
+}
+
+constexpr auto kNames = MakeNames();
 
 }  // namespace
 
