@@ -148,6 +148,21 @@ class RuntimeTest : public QObject {
         }
     }
 
+    // Hidden with false, a window is still open: true shows the same window again.
+    void setShownFalseHidesWithoutClosing() {
+        program_->start();
+        StartButton(*program_)->click();
+        forms::Form& form5 = *program_->kinds()[5].reference;
+        QWidget* window = form5.window();
+        QCOMPARE(forms::SetShown(form5, forms::kFalse), forms::kStatusOk);
+        QVERIFY(form5.isOpen());
+        QVERIFY(window->isHidden());
+        QCOMPARE(forms::SetShown(form5, forms::kTrue), forms::kStatusOk);
+        QCOMPARE(form5.window(), window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(form5.timesBuilt(), 1);
+    }
+
     void keysOnTheButtonEachPressOnce_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
