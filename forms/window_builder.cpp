@@ -102,10 +102,6 @@ QFont FontOf(const FontRecord& record) {
     return font;
 }
 
-QString TextOf(std::string_view cp1251Text) {
-    return DecodeCp1251(cp1251Text);
-}
-
 }  // namespace
 
 int TwipsToPixels(int twips, qreal dotsPerInch) {
@@ -131,13 +127,12 @@ BuiltWindow BuildWindow(const FormDescription& description, const QScreen& scree
     const qreal dpiX = screen.logicalDotsPerInchX();
     const qreal dpiY = screen.logicalDotsPerInchY();
     const qreal devicePixelRatio = screen.devicePixelRatio();
-    const QString windowName = TextOf(description.name);
 
     DecodedPicture background;
     if (description.backgroundPicture != nullptr) {
         DecodeResult decoded = DecodePicture(description.backgroundPicture->stream());
         if (decoded.picture.isNull()) {
-            return {nullptr, "decoding the background picture of " + windowName.toStdString() +
+            return {nullptr, "decoding the background picture of " + std::string(description.name) +
                                  ": " + decoded.failure};
         }
         background = std::move(decoded.picture);
@@ -147,15 +142,15 @@ BuiltWindow BuildWindow(const FormDescription& description, const QScreen& scree
 
     auto window =
         std::make_unique<FormWindow>(std::move(background), std::move(callbacks.onClosed));
-    window->setWindowTitle(TextOf(description.title));
+    window->setWindowTitle(DecodeCp1251(description.title));
     window->resize(ClientSizeInPixels(description, dpiX, dpiY));
 
     for (const ControlDescription& control : description.controls) {
         const QRect rect = TwipsToPixels(control, dpiX, dpiY);
         switch (control.kind) {
             case ControlKind::PushButton: {
-                auto* button = new CommandButton(TextOf(control.text), window.get());
-                button->setObjectName(TextOf(control.name));
+                auto* button = new CommandButton(DecodeCp1251(control.text), window.get());
+                button->setObjectName(DecodeCp1251(control.name));
                 button->setGeometry(rect);
                 button->setFont(FontOf(control.font));
                 button->setAutoDefault(false);
@@ -172,9 +167,8 @@ BuiltWindow BuildWindow(const FormDescription& description, const QScreen& scree
             case ControlKind::PictureBox: {
                 DecodeResult decoded = DecodePicture(control.picture->stream());
                 if (decoded.picture.isNull()) {
-                    return {nullptr, "decoding the picture of " + windowName.toStdString() + "." +
-                                         TextOf(control.name).toStdString() + ": " +
-                                         decoded.failure};
+                    return {nullptr, "decoding the picture of " + std::string(description.name) +
+                                         "." + std::string(control.name) + ": " + decoded.failure};
                 }
                 // Scaled once here, to the box's size in device pixels; painting never rescales.
                 const QSize deviceSize(
@@ -183,7 +177,7 @@ BuiltWindow BuildWindow(const FormDescription& description, const QScreen& scree
                 DecodedPicture scaled = decoded.picture.scaled(deviceSize);
                 scaled.setDevicePixelRatio(devicePixelRatio);
                 auto* box = new PictureBox(std::move(scaled), window.get());
-                box->setObjectName(TextOf(control.name));
+                box->setObjectName(DecodeCp1251(control.name));
                 box->setGeometry(rect);
                 break;
             }
